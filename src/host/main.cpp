@@ -1,0 +1,23 @@
+// The host process: prints its app-data paths, sets up the shared state,
+// registers the operations and hands control to the page bridge.
+#include <cstdio>
+#include <iostream>
+
+#include "bridge/bridge.h"
+#include "common/app_paths.h"
+#include "host/operation_table.h"
+
+int main() {
+  using namespace quorvel;
+  std::ios::sync_with_stdio(true);
+  const AppPaths paths = app_paths_for_home(home_folder());
+  set_app_paths(paths);
+  for (const auto* path : {&paths.FOLDER, &paths.LFOLDER, &paths.NFOLDER, &paths.DFOLDER, &paths.DAFOLDER,
+                           &paths.WFOLDER, &paths.IFOLDER})
+    std::printf("%s\n", path->c_str());
+  std::fflush(stdout);
+
+  bridge::Bridge page_bridge(paths.WFOLDER, host::operation_table());
+  page_bridge.start(bridge::StartSettings{});
+  return 0;
+}
