@@ -3,6 +3,8 @@
 #include "prefs/event_log.h"
 #include "prefs/keybinds.h"
 #include "prefs/settings.h"
+#include "workspace/file_operations.h"
+#include "workspace/file_types.h"
 
 namespace quorvel::host {
 
@@ -11,12 +13,23 @@ namespace quorvel::host {
 OperationTable operation_table() {
   return {
       operation("log", prefs::log, {"file", "info", "other", {"err", false}}),
+      operation("saveFile", workspace::saveFile, {"content", "file_path"}),
+      operation("listFiles", workspace::listFiles, {"directory"}),
+      operation("moveFile", workspace::moveFile, {"initfile", "onfile"}),
+      operation("loadFile", workspace::loadFile, {"file_path"}),
+      operation("makeFile", workspace::makeFile, {"path", "fileName"}),
+      operation("makeFolder", workspace::makeFolder, {"path"}),
+      operation("readFile", workspace::readFile, {"path", "name"}),
+      operation("fileInfo", workspace::fileInfo, {"path"}),
+      operation("renameFile", workspace::renameFile, {"newName", "oldPath", {"oldName", ""}}),
+      operation("deleteFile", workspace::deleteFile, {"path"}),
       operation("jsonmanager", prefs::jsonmanager, {"proc", {"grp", ""}, {"subgrp", ""}, {"setto", ""}}),
       operation("getLastWorkspace", prefs::getLastWorkspace, {}),
       operation("getKeybinds", prefs::getKeybinds, {}),
       operation("s", prefs::s, {"name", "val", {"subgrp", ""}}),
       operation("deleteKey", prefs::deleteKey, {"name"}),
       operation("addKey", prefs::addKey, {"name", "key", "action"}),
+      operation("GetCmdForFile", workspace::GetCmdForFile, {"filename"}),
   };
 }
 
