@@ -43,13 +43,18 @@ void update_data_file(const std::string& path, const std::function<void(json&)>&
 
 std::string data_file_text(const json& document) {
   // The library escapes only control characters when asked for UTF-8 output;
-  // non-ASCII characters can then appear only inside strings, so escaping
-  // them afterwards is safe and matches the ASCII-only form exactly.
+  // DEL and non-ASCII characters can then appear only inside strings, so
+  // escaping them afterwards is safe and gives the ASCII-only form exactly.
   const std::string utf8 = document.dump(4, ' ', false);
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0; i < utf8.size();) {
     auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead == 0x7F) {
+      append_escaped(out, lead);
+      ++i;
+      continue;
+    }
     if (lead < 0x80) {
       out += utf8[i++];
       continue;
