@@ -69,9 +69,14 @@ json saveFile(const json& content, const json& file_path) {
     const std::string& text = text_argument(content, "content");
     check_utf8(text);
     // The temporary-file-and-rename write keeps the former content whole on
-    // any failure; a file the user may not write stays refused as before.
+    // any failure. Opening an existing file for writing first (without
+    // truncating it) keeps refusing what the user may not write.
     const std::string target = write_target(path);
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) throw_os_error(path);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+      ::close(fd);
+    else if (errno != ENOENT)
+      throw_os_error(target);
     replace_file_atomically(target, text);
     return {{"success", true}};
   } catch (const std::exception& failure) {
