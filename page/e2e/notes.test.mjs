@@ -57,14 +57,14 @@ test("notes are added, pulled and removed one by one", async () => {
   await page.click('.note-card button[title="Remove milk"]');
   await waitUntil(async () => parse(await readText(notePath("todo"))).length === 1, "milk to leave the file");
   assert.deepEqual(parse(await readText(notePath("todo"))), [{ name: "bread", content: "rye" }]);
-  assert.deepEqual(await page.locator(".note-card strong").allInnerTexts(), ["bread"]);
+  await waitUntil(async () => (await page.locator(".note-card strong").allInnerTexts()).join() === "bread", "the view to show bread alone");
 });
 
 test("a note is edited as text and saved whole", async () => {
   await page.click('.items-panel .btn:has-text("Edit as text")');
   await page.locator(".cm-content").click();
   await page.keyboard.press("Control+a");
-  await page.keyboard.type("- name: plan\n  content: whole text");
+  await page.keyboard.insertText("- name: plan\n  content: whole text");
   await page.keyboard.press("Control+s");
   await waitUntil(async () => (await readText(notePath("todo"))) === "- name: plan\n  content: whole text", "the note file's new text");
 });

@@ -2,7 +2,8 @@
 // monitor, the plotter, the numbered monitor and the test stream.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startSession, waitUntil } from "./support/session.mjs";
+import { writeFile } from "node:fs/promises";
+import { startSession, waitUntil, readText } from "./support/session.mjs";
 import { startFakeBoard } from "./support/fake-board.mjs";
 
 let session;
@@ -45,14 +46,8 @@ test("the monitor shows the board's lines and the plotter draws one series per n
   await waitUntil(async () => (await page.locator("#monitor-state").innerText()) === "stopped", "the monitor to stop");
 });
 
-test("the numbered monitor sends numbered lines to the output view", async () => {
-  await page.click("#numbered-monitor");
-  const line = await waitUntil(async () => (await page.locator("#output .line").allInnerTexts()).find((text) => /^\d+\$ temp \d+\.5 hum \d+$/.test(text)), "a numbered line");
-  assert.match(line, /^\d+\$ /);
-  assert.equal(await page.locator('.panel-tab[data-panel="output"]').getAttribute("class"), "panel-tab active");
-});
-
 test("the test stream fills the output view, its error lines in red", async () => {
+  await page.click('.panel-tab[data-panel="output"]');
   await page.click("#output-clear");
   await page.click("#test-stream");
   await waitUntil(async () => (await page.locator("#output .line.error").count()) === 299, "299 error lines");
@@ -62,9 +57,56 @@ test("the test stream fills the output view, its error lines in red", async () =
   assert.equal(await page.locator("#output .line.error", { hasText: "Test output" }).count(), 0);
 });
 
+test("the output view copies and saves all its lines, and autoscroll can be turned off", async () => {
+  const lines = await page.locator("#output .line").allInnerTexts();
+  await page.click("#output-copy");
+  await waitUntil(async () => (await page.evaluate(() => navigator.clipboard.readText())) === lines.join("\n"), "the lines on the clipboard");
+
+  await page.click("#output-save");
+  await page.locator(".dialog input").fill(session.home.path("output.txt"));
+  await page.keyboard.press("Enter");
+  await page.locator(".toast-text", { hasText: "Saved" }).waitFor();
+  assert.equal(await readText(session.home.path("output.txt")), lines.join("\n"));
+
+  await page.click("#output-autoscroll");
+  assert.equal(await page.locator("#output-autoscroll").getAttribute("aria-pressed"), "false");
+  await page.locator("#output").evaluate((element) => { element.scrollTop = 0; });
+  await page.click("#test-stream");
+  await waitUntil(async () => (await page.locator("#output .line").count()) >= lines.length + 598, "the second test stream");
+  assert.equal(await page.locator("#output").evaluate((element) => element.scrollTop), 0);
+
+  await page.click("#output-clear");
+  assert.equal(await page.locator("#output .line").count(), 0);
+  assert.equal(await page.locator("#output-count").innerText(), "0 lines");
+});
+
 test("a port that cannot be opened is reported", async () => {
   await page.locator("#port-input").fill("/dev/no-such-port");
   await page.click("#monitor-toggle");
   await page.locator(".toast-text", { hasText: "The monitor on /dev/no-such-port stopped" }).waitFor();
   await waitUntil(async () => (await page.locator("#monitor-state").innerText()) === "stopped", "the monitor to show stopped");
+});
+
+test("a firmware file is streamed to the port, and the chip's upload command goes to the event log", async () => {
+  await writeFile(session.home.path("blink.bin"), Buffer.alloc(3000, 7));
+  await page.locator("#port-input").fill(board.device);
+  await page.locator("#firmware-input").fill(session.home.path("blink.bin"));
+  await page.click("#stream-firmware");
+  await page.locator("#output .line:not(.error)", { hasText: "Upload complete." }).waitFor();
+
+  await page.locator("#chip-input").fill("RP2040");
+  await page.click("#tool-upload");
+  await page.locator(".toast-text", { hasText: "The upload command for RP2040 was written to the event log" }).waitFor();
+  const log = await readText(session.home.path("APPDATA_QUORVEL/notes.txt"));
+  assert.match(log, new RegExp(`\\$py \\$COMMAND:  \\$picotool load '${session.home.path("blink.bin")}' -f \\$False`));
+});
+
+// Last: a numbered monitor runs until its port fails, so its lines would mix with the others.
+test("the numbered monitor sends numbered lines to the output view", async () => {
+  await page.locator("#port-input").fill(board.device);
+  await page.click('.panel-tab[data-panel="terminal"]');
+  await page.click("#numbered-monitor");
+  const line = await waitUntil(async () => (await page.locator("#output .line").allInnerTexts()).find((text) => /^\d+\$ temp \d+\.5 hum \d+$/.test(text)), "a numbered line");
+  assert.match(line, /^\d+\$ /);
+  assert.equal(await page.locator('.panel-tab[data-panel="output"]').getAttribute("class"), "panel-tab active");
 });

@@ -1,6 +1,7 @@
 // Running the current file and working in the terminal view.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
+import { writeFile, chmod } from "node:fs/promises";
 import { startSession, waitUntil, terminalText, openFolder, typeInTerminal } from "./support/session.mjs";
 
 let session;
@@ -53,4 +54,20 @@ test("a failing command's output is shown, and the terminal goes on", async () =
   await waitUntil(async () => (await terminalText(page)).includes("No such file or directory"), "the error output");
   await typeInTerminal(page, "echo still-here");
   await waitUntil(async () => (await terminalText(page)).match(/^still-here$/m), "the next command's output");
+});
+
+test("a long command shows that it is running until it ends", async () => {
+  await typeInTerminal(page, "sleep 2; echo slept");
+  await waitUntil(async () => (await page.locator("#activity").isVisible()) && (await page.locator("#activity").innerText()).includes("run_command"), "the running indicator");
+  await waitUntil(async () => (await terminalText(page)).match(/^slept$/m), "the command to end");
+  await waitUntil(async () => !(await page.locator("#activity").isVisible()), "the indicator to go");
+});
+
+test("a line that begins with sudo hands the password field's text to the command", async () => {
+  await writeFile(session.home.path("bin/sudo-probe"), '#!/bin/sh\nread secret\necho "probe read $secret"\n');
+  await chmod(session.home.path("bin/sudo-probe"), 0o755);
+  await page.locator("#sudo-password").fill("hunter2");
+  await typeInTerminal(page, "sudo-probe");
+  await waitUntil(async () => (await terminalText(page)).includes("probe read hunter2"), "the probe's output");
+  assert.equal(await page.locator("#sudo-password").inputValue(), "");
 });
