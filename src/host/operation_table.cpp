@@ -1,5 +1,7 @@
 #include "host/operation_table.h"
 
+#include "notes/commands.h"
+#include "notes/note_files.h"
 #include "prefs/event_log.h"
 #include "prefs/keybinds.h"
 #include "prefs/settings.h"
@@ -23,6 +25,12 @@ OperationTable operation_table() {
       operation("fileInfo", workspace::fileInfo, {"path"}),
       operation("renameFile", workspace::renameFile, {"newName", "oldPath", {"oldName", ""}}),
       operation("deleteFile", workspace::deleteFile, {"path"}),
+      operation("newNote", notes::newNote, {"fileName"}),
+      operation("listNotes", notes::listNotes, {}),
+      operation("saveNote", notes::saveNote, {"name", "content"}),
+      operation("listDict", notes::listDict, {}),
+      operation("saveDict", notes::saveDict, {"name", "content"}),
+      operation("newDict", notes::newDict, {"fileName"}),
       operation("jsonmanager", prefs::jsonmanager, {"proc", {"grp", ""}, {"subgrp", ""}, {"setto", ""}}),
       operation("getLastWorkspace", prefs::getLastWorkspace, {}),
       operation("getKeybinds", prefs::getKeybinds, {}),
@@ -30,6 +38,7 @@ OperationTable operation_table() {
       operation("deleteKey", prefs::deleteKey, {"name"}),
       operation("addKey", prefs::addKey, {"name", "key", "action"}),
       operation("GetCmdForFile", workspace::GetCmdForFile, {"filename"}),
+      operation_with_more("idecmds", notes::idecmds, {"inner", "method"}),
   };
 }
 
