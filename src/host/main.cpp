@@ -1,11 +1,14 @@
 // The host process: prints its app-data paths, sets up the shared state,
 // registers the operations and hands control to the page bridge.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "bridge/bridge.h"
 #include "common/app_paths.h"
 #include "host/operation_table.h"
+#include "terminal/terminal_state.h"
 
 int main() {
   using namespace quorvel;
@@ -17,7 +20,13 @@ int main() {
     std::printf("%s\n", path->c_str());
   std::fflush(stdout);
 
+  terminal::set_virtual_cwd(std::filesystem::current_path().string());
   bridge::Bridge page_bridge(paths.WFOLDER, host::operation_table());
   page_bridge.start(bridge::StartSettings{});
-  return 0;
+
+  // Calls and monitor threads may still be running: end without tearing down
+  // objects they use.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
 }

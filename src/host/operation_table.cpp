@@ -2,9 +2,11 @@
 
 #include "notes/commands.h"
 #include "notes/note_files.h"
+#include "pickers/picker_operations.h"
 #include "prefs/event_log.h"
 #include "prefs/keybinds.h"
 #include "prefs/settings.h"
+#include "terminal/terminal.h"
 #include "workspace/file_operations.h"
 #include "workspace/file_types.h"
 
@@ -15,6 +17,8 @@ namespace quorvel::host {
 OperationTable operation_table() {
   return {
       operation("log", prefs::log, {"file", "info", "other", {"err", false}}),
+      operation("openFolder", pickers::openFolder, {}),
+      operation("openFile", pickers::openFile, {}),
       operation("saveFile", workspace::saveFile, {"content", "file_path"}),
       operation("listFiles", workspace::listFiles, {"directory"}),
       operation("moveFile", workspace::moveFile, {"initfile", "onfile"}),
@@ -31,12 +35,16 @@ OperationTable operation_table() {
       operation("listDict", notes::listDict, {}),
       operation("saveDict", notes::saveDict, {"name", "content"}),
       operation("newDict", notes::newDict, {"fileName"}),
+      operation("displayPic", pickers::displayPic, {}),
+      operation("run_command", terminal::run_command, {"cmd", {"sudo_password", ""}}),
+      operation("get_cwd", terminal::get_cwd, {}),
       operation("jsonmanager", prefs::jsonmanager, {"proc", {"grp", ""}, {"subgrp", ""}, {"setto", ""}}),
       operation("getLastWorkspace", prefs::getLastWorkspace, {}),
       operation("getKeybinds", prefs::getKeybinds, {}),
       operation("s", prefs::s, {"name", "val", {"subgrp", ""}}),
       operation("deleteKey", prefs::deleteKey, {"name"}),
       operation("addKey", prefs::addKey, {"name", "key", "action"}),
+      operation("startshell", terminal::startshell, {"currentdict"}),
       operation("GetCmdForFile", workspace::GetCmdForFile, {"filename"}),
       operation_with_more("idecmds", notes::idecmds, {"inner", "method"}),
   };
