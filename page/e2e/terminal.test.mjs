@@ -27,7 +27,7 @@ test("Run gets the file's command line and shows the program's output in the ter
     const screen = await terminalText(page);
     return screen.includes("42") && screen;
   }, "the program's output in the terminal");
-  assert.match(text, /python3 greet\.py/);
+  assert.match(text, /\$ python3 '?greet\.py'?\n/);
   assert.match(text, /hello from greet\.py/);
 });
 

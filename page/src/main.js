@@ -15,7 +15,7 @@ import { initLayout, showPanel, showView, togglePanel, toggleSidebar } from "./u
 import { activeTab, closeTab, cycleTabs, onTabsChange } from "./editor/editor.js";
 import { openFromAnywhere, saveActive, saveAll, fileToRun } from "./editor/files.js";
 import { chooseWorkspace, collapseTree, newFile, newFolder, refreshTree, restoreLastWorkspace } from "./workspace/tree.js";
-import { focusTerminal, initTerminal, runLine, fitTerminal } from "./terminal/terminal.js";
+import { focusTerminal, initTerminal, runLine } from "./terminal/terminal.js";
 import { clearOutput, initOutput } from "./output/output.js";
 import { initDevices, refreshPorts, testStream } from "./serial/devices.js";
 import { initNotes, refreshNotes } from "./notes/notes.js";
@@ -109,7 +109,6 @@ function start() {
     showConnection(connected);
     closing.connectionChanged(connected);
   });
-  window.addEventListener("resize", fitTerminal);
   document.querySelector('.activity[data-view="devices"]').addEventListener("click", refreshPorts, { once: true });
   window.quorvel?.ready.then(() => showConnection(true));
 

@@ -18,7 +18,6 @@ const term = new Terminal({
   fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', monospace",
   fontSize: 13,
   cursorBlink: true,
-  convertEol: true,
   scrollback: 5000,
   theme: { background: "#1b1f27", foreground: "#d7dae0", cursor: "#61afef", selectionBackground: "#3e4451" },
 });
