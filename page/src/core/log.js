@@ -5,5 +5,5 @@ import { callQuietly } from "./host.js";
 import { notify } from "../ui/notify.js";
 
 export function pageLog(tag, info, other = "", err = false) {
-  callQuietly("log", tag, info, other, err).catch((error) => notify.error(`Could not write the event log: ${error.message}`));
+  return callQuietly("log", tag, info, other, err).catch((error) => notify.error(`Could not write the event log: ${error.message}`));
 }

@@ -1,7 +1,7 @@
 // Paths as the host gives them: a Windows host uses backslashes, every other
 // one slashes. The separator is read off the path itself.
 
-export function separatorOf(path) {
+function separatorOf(path) {
   return path.includes("\\") && !path.includes("/") ? "\\" : "/";
 }
 

@@ -9,7 +9,7 @@ const defaultCodeTexts = {
   4: "There is no such entry",
 };
 
-export function failureOf(reply, codeTexts = {}) {
+function failureOf(reply, codeTexts = {}) {
   if (reply === null || typeof reply !== "object" || Array.isArray(reply) || !("success" in reply)) return null;
   const status = reply.success;
   if (status === true || status === 1) return null;

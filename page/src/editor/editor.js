@@ -209,7 +209,3 @@ export function dropPaths(path) {
 export function onTabsChange(listener) {
   listeners.add(listener);
 }
-
-export function focusEditor() {
-  if (active?.kind === "text") view.focus();
-}

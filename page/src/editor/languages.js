@@ -90,7 +90,3 @@ const modes = {
 export function languageSupport(languageId) {
   return modes[languageId]?.() ?? [];
 }
-
-export function hasMode(languageId) {
-  return languageId in modes;
-}

@@ -19,7 +19,7 @@ const entries = { note: [], dict: [] };
 const itemsKey = (spec, name) => `${spec.kind}-items:${name}`;
 const textKey = (spec, name) => `${spec.kind}-text:${name}`;
 
-export function refreshList(spec) {
+function refreshList(spec) {
   return attempt(tag, `Could not list the ${spec.title} files`, async () => {
     const reply = checked(await call(spec.listOp));
     entries[spec.kind] = reply[spec.listKey];
@@ -59,7 +59,7 @@ async function closeTabsOf(spec, name) {
   return true;
 }
 
-export function openItems(spec, entry) {
+function openItems(spec, entry) {
   const key = itemsKey(spec, entry.name);
   if (findTab(key)) return openCustomTab({ key });
   const build = spec.kind === "note" ? noteItemsPanel : dictItemsPanel;

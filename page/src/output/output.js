@@ -10,7 +10,7 @@ import { notify } from "../ui/notify.js";
 import { LineView } from "../ui/line-view.js";
 import { saveFileText } from "../editor/files.js";
 import { workspaceRoot } from "../workspace/tree.js";
-import { isPanelVisible } from "../ui/panel.js";
+import { isPanelVisible, onPanelShown } from "../ui/panel.js";
 
 const tag = "output.js";
 let view;
@@ -50,6 +50,7 @@ export function initOutput() {
     badge: document.getElementById("output-badge"),
     isVisible: () => isPanelVisible("output"),
   });
+  onPanelShown("output", () => view.seen());
   document.getElementById("output-clear").addEventListener("click", clearOutput);
   document.getElementById("output-copy").addEventListener("click", copyAll);
   document.getElementById("output-save").addEventListener("click", saveAll);
@@ -57,5 +58,4 @@ export function initOutput() {
     view.add(text, isError === true);
     if (isError !== true && numberedLine.test(text)) announce("serial-line", text.replace(numberedLine, ""));
   });
-  return view;
 }

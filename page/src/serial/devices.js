@@ -78,7 +78,7 @@ async function startMonitor() {
     const text = shortText(error.message);
     notify.error(`The monitor on ${name} stopped: ${text}`);
     pageLog(tag, "monitor failed", text, true);
-    await callQuietly("stopread", name).catch(() => {});
+    await callQuietly("stopread", name).catch((stopError) => notify.error(`Could not release ${name}: ${stopError.message}`));
   } finally {
     if (monitor.port === name) {
       monitor.running = false;

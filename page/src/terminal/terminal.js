@@ -139,7 +139,7 @@ export function focusTerminal() {
   term.focus();
 }
 
-export function fitTerminal() {
+function fitTerminal() {
   if (document.getElementById("terminal").offsetParent) fit.fit();
 }
 

@@ -67,7 +67,7 @@ async function loadIcons(nodes) {
   state.icons = new Map(files.map((node, index) => [node.path, answers[index].value?.ico ?? ""]));
 }
 
-export function openWorkspace(path) {
+function openWorkspace(path) {
   return attempt(tag, "Could not open the folder", async () => {
     state.root = path;
     state.expanded.clear();
