@@ -16,7 +16,6 @@
 namespace quorvel::notes {
 namespace {
 
-constexpr std::string_view kCoreTagPrefix = "tag:yaml.org,2002:";
 constexpr size_t kBaseNodeBudget = 1'000'000;
 constexpr size_t kBaseByteBudget = 64u << 20;
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <regex>
-#include <vector>
+#include <utility>
 
 #include "notes/yaml_error.h"
 
 namespace quorvel::notes {
 namespace {
 
-constexpr std::string_view kCoreTagPrefix = "tag:yaml.org,2002:";
-
+// The YAML 1.1 patterns of implicit floats and integers, as standard readers
+// apply them to plain scalars.
 const std::regex& float_pattern() {
   static const std::regex pattern(
       R"(^(?:[-+]?[0-9][0-9_]*\.[0-9_]*(?:[eE][-+][0-9]+)?)"

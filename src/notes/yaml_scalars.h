@@ -10,6 +10,9 @@
 
 namespace quorvel::notes {
 
+// Standard tags are this prefix and a kind: "tag:yaml.org,2002:str".
+inline constexpr std::string_view kCoreTagPrefix = "tag:yaml.org,2002:";
+
 // The value of an untagged plain scalar: null, a boolean, an integer, a
 // float, or else the text itself. Dates stay text: JSON has none.
 json resolve_plain_scalar(const std::string& text);
