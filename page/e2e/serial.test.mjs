@@ -94,11 +94,13 @@ test("a firmware file is streamed to the port, and the chip's upload command goe
   await page.click("#stream-firmware");
   await page.locator("#output .line:not(.error)", { hasText: "Upload complete." }).waitFor();
 
-  await page.locator("#chip-input").fill("RP2040");
+  await page.locator("#chip-input").fill("ESP32");
   await page.click("#tool-upload");
-  await page.locator(".toast-text", { hasText: "The upload command for RP2040 was written to the event log" }).waitFor();
+  await page.locator(".toast-text", { hasText: "The upload command for ESP32 was written to the event log" }).waitFor();
   const log = await readText(session.home.path("APPDATA_QUORVEL/notes.txt"));
-  assert.match(log, new RegExp(`\\$py \\$COMMAND:  \\$picotool load '${session.home.path("blink.bin")}' -f \\$False`));
+  const command = log.split("\n").find((line) => line.includes("$COMMAND:"));
+  assert.ok(command.startsWith(" $") && command.endsWith(" $False"), command);
+  assert.ok(command.includes(`--port '${board.device}'`) && command.includes(`write_flash -z 0x1000 '${session.home.path("blink.bin")}'`), command);
 });
 
 // Last: a numbered monitor runs until its port fails, so its lines would mix with the others.

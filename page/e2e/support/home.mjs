@@ -1,7 +1,9 @@
-// A temporary home folder with the app-data layout provisioned, the page's
-// built files in its web folder, and a fake zenity that answers the native
-// pickers with whatever the test wrote into picker-answer.
-import { mkdtemp, mkdir, writeFile, cp, rm, chmod } from "node:fs/promises";
+// A temporary home folder provisioned by the project's own script (folders,
+// first data files, the built page in the web folder), and a fake zenity
+// that answers the native pickers with whatever the test wrote into
+// picker-answer.
+import { execFileSync } from "node:child_process";
+import { mkdtemp, mkdir, writeFile, rm, chmod } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -9,17 +11,9 @@ import { fileURLToPath } from "node:url";
 export const pageRoot = fileURLToPath(new URL("../../", import.meta.url));
 export const repoRoot = fileURLToPath(new URL("../../../", import.meta.url));
 
-const dataFile = (value) => JSON.stringify(value, null, 4);
-
 export async function makeHome() {
   const home = await mkdtemp(join(tmpdir(), "quorvel-e2e-"));
-  const app = join(home, "APPDATA_QUORVEL");
-  for (const folder of ["Notes", "Dict", "data", "web/img"]) await mkdir(join(app, folder), { recursive: true });
-  await writeFile(join(app, "data", "settings.json"), dataFile({ app: { log: "all" }, terminal: { Shell: "auto" } }));
-  await writeFile(join(app, "data", "info.json"), dataFile({ LastWorkspace: null }));
-  await writeFile(join(app, "data", "keybinds.json"), "{}");
-  await writeFile(join(app, "data", "mcu.json"), dataFile({ RP2040: { upload_command: "picotool load {file} -f" } }));
-  await cp(join(pageRoot, "dist"), join(app, "web"), { recursive: true });
+  execFileSync("bash", [join(repoRoot, "scripts", "provision.sh")], { env: { ...process.env, HOME: home }, stdio: "ignore" });
 
   const bin = join(home, "bin");
   await mkdir(bin);
@@ -28,7 +22,6 @@ export async function makeHome() {
 
   return {
     home,
-    app,
     bin,
     path: (...parts) => join(home, ...parts),
     answerPicker: (answer) => writeFile(join(home, "picker-answer"), answer),

@@ -16,8 +16,12 @@ export function startHost(home, { cwd = home.home } = {}) {
   let stderr = "";
   let stdout = "";
   child.stdout.on("data", (chunk) => { stdout += chunk; });
-  const exited = new Promise((resolve) => child.on("exit", (code, signal) => resolve({ code, signal })));
+  const exited = new Promise((resolve) => {
+    child.on("exit", (code, signal) => resolve({ code, signal }));
+    child.on("error", () => resolve({ code: null, signal: null }));
+  });
   const url = new Promise((resolve, reject) => {
+    child.on("error", (error) => reject(new Error(`the host did not start: ${error.message}`)));
     child.stderr.on("data", (chunk) => {
       stderr += chunk;
       const match = stderr.match(urlLine);
