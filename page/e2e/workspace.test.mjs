@@ -29,6 +29,7 @@ test("opening a folder lists it as a tree with the file-type icons and remembers
   await openFolder(session, "proj");
   await row("proj/hello.py").waitFor();
   assert.equal(await row("proj/src").getAttribute("data-folder"), "true");
+  assert.deepEqual(await page.locator("#tree > .tree-list > li > .tree-row .tree-name").allInnerTexts(), ["src", "hello.py", "README.md"]);
   assert.equal(await row("proj/README.md").locator("i").getAttribute("class"), "devicon-markdown-original colored");
   assert.equal(await row("proj/hello.py").locator("i").getAttribute("class"), "devicon-python-plain colored");
   const info = await readJson(session.home.path("APPDATA_QUORVEL/data/info.json"));

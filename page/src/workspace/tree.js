@@ -117,8 +117,12 @@ function render() {
   if (!state.nodes.length) tree.append(el("div.empty-state.small", {}, "This folder is empty."));
 }
 
+// The host lists entries in the file system's order; the tree shows folders
+// first, then files, each by name.
+const byKindThenName = (a, b) => (a.type === b.type ? a.name.localeCompare(b.name, undefined, { numeric: true, sensitivity: "base" }) : a.type === "folder" ? -1 : 1);
+
 function renderList(nodes, depth) {
-  return el("ul.tree-list", { role: depth ? "group" : "tree" }, nodes.map((node) => renderNode(node, depth)));
+  return el("ul.tree-list", { role: depth ? "group" : "tree" }, [...nodes].sort(byKindThenName).map((node) => renderNode(node, depth)));
 }
 
 function renderNode(node, depth) {
