@@ -79,6 +79,15 @@ test("a note file is renamed in the notes folder", async () => {
   assert.equal(await readText(notePath("chores")), "- name: plan\n  content: whole text");
 });
 
+test("deleting a note file asks first and removes it", async () => {
+  await page.locator("#note-list li", { hasText: "chores" }).click();
+  await page.click('.items-panel .btn:has-text("Delete file")');
+  await page.click(".dialog .btn.danger");
+  await waitUntil(async () => (await readText(notePath("chores"))) === null, "the note file to go");
+  await page.locator("#note-list li.empty").waitFor();
+  assert.equal(await page.locator(".tab", { hasText: "chores" }).count(), 0);
+});
+
 test("dictionary words are set, shown and blanked", async () => {
   await createFile("#new-dict", "python");
   assert.match(await readText(dictPath("python")), /then you can use notes\.info\(python\) to get the dicts$/);

@@ -1,5 +1,5 @@
 // Running the current file and working in the terminal view.
-import { test, before, after } from "node:test";
+import { test, before, after, beforeEach } from "node:test";
 import assert from "node:assert/strict";
 import { writeFile, chmod } from "node:fs/promises";
 import { startSession, waitUntil, terminalText, openFolder, typeInTerminal } from "./support/session.mjs";
@@ -20,6 +20,9 @@ before(async () => {
 
 after(() => session?.end());
 
+// The screen shows only its last rows: each test starts on a clear one.
+beforeEach(() => page.click("#terminal-clear"));
+
 test("Run gets the file's command line and shows the program's output in the terminal", async () => {
   await page.locator(`.tree-row[data-path="${session.home.path("proj/greet.py")}"]`).click();
   await page.click("#run-button");
@@ -31,7 +34,7 @@ test("Run gets the file's command line and shows the program's output in the ter
   assert.match(text, /hello from greet\.py/);
 });
 
-test("cd moves the prompt's folder, pwd runs there, a missing folder is reported", async () => {
+test("cd moves the prompt's folder, commands run there, a missing folder is reported", async () => {
   await typeInTerminal(page, "cd lib");
   await waitUntil(async () => (await page.locator("#terminal-cwd").innerText()).endsWith("/proj/lib"), "the prompt to show proj/lib");
   await typeInTerminal(page, "cat data.txt");
