@@ -2,7 +2,7 @@
 // data files and apply at once.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { startSession, waitUntil, readJson, readText } from "./support/session.mjs";
+import { startSession, waitUntil, readJson, readText, typeInTerminal, terminalText } from "./support/session.mjs";
 
 let session;
 let page;
@@ -25,7 +25,7 @@ test("the settings dialog shows every setting and changes the log level", async 
   await page.click('[data-action="settings"]');
   const level = page.locator('select[data-setting="app/log"]');
   assert.equal(await level.inputValue(), "all");
-  assert.equal(await page.locator('select[data-setting="terminal/Shell"]').inputValue(), "auto");
+  assert.equal(await page.locator('[data-setting="terminal/Shell"]').inputValue(), "auto");
   await level.selectOption("error");
   await page.click('.dialog .btn:has-text("Save")');
   await page.locator(".toast-text", { hasText: "Saved 1 setting" }).waitFor();
@@ -45,6 +45,19 @@ test("the settings dialog shows every setting and changes the log level", async 
     return lines.length > before && lines;
   }, "the failure's entry");
   assert.deepEqual(after.slice(before).map((line) => line.replace(/^ \$\d+ /, "")), ["$notes.js $Could not create the note failed  $A name is needed $True"]);
+});
+
+test("a new terminal shell is stored and commands run in it", async () => {
+  for (const shell of ["bash", "sh"]) {
+    await page.click("#terminal-clear");
+    await page.click('[data-action="settings"]');
+    await page.locator('[data-setting="terminal/Shell"]').fill(shell);
+    await page.click('.dialog .btn:has-text("Save")');
+    await waitUntil(async () => (await terminalText(page)).includes("Shell started in"), "the shell to start again");
+    assert.equal((await readJson(dataFile("settings.json"))).terminal.Shell, shell);
+    await typeInTerminal(page, "echo shell=$0");
+    await waitUntil(async () => (await terminalText(page)).includes(`shell=/bin/${shell}`), `the command to run in /bin/${shell}`);
+  }
 });
 
 test("a key binding is added, used, given a new key and removed", async () => {

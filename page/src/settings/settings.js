@@ -21,14 +21,21 @@ const choices = {
   },
   "terminal/Shell": {
     label: "Terminal shell",
-    help: "The shell that runs terminal commands; it takes effect when the shell starts again.",
+    help: "The shell that runs terminal commands (auto, or a shell's name); it takes effect when the shell starts again.",
     options: [["auto", "Automatic"], ["bash", "bash"], ["zsh", "zsh"], ["sh", "sh"], ["fish", "fish"], ["dash", "dash"], ["cmd", "cmd"], ["powershell", "powershell"], ["pwsh", "pwsh"]],
+    freeText: true,
   },
 };
 
 // A control for one setting; read() gives the value to store.
 function controlFor(group, key, value) {
   const choice = choices[`${group}/${key}`];
+  if (choice?.freeText && typeof value === "string") {
+    const listId = `choices-${group}-${key}`;
+    const input = el("input.wide", { value, list: listId, spellcheck: "false", "aria-label": choice.label, dataset: { setting: `${group}/${key}` } });
+    const suggestions = el("datalist", { id: listId }, choice.options.map(([option, text]) => el("option", { value: option }, text)));
+    return { element: el("div.free-choice", {}, input, suggestions), label: choice.label, help: choice.help, read: () => input.value.trim() };
+  }
   if (choice && typeof value === "string") {
     const known = choice.options.some(([option]) => option === value);
     const options = known ? choice.options : [...choice.options, [value, value]];
