@@ -9,6 +9,7 @@ import { languageSupport } from "./languages.js";
 import { el, icon } from "../ui/dom.js";
 import { openDialog } from "../ui/dialogs.js";
 import { isWithin } from "../core/paths.js";
+import { replaceMissingGlyphs } from "../workspace/file-info.js";
 
 const tabs = [];
 let active = null;
@@ -87,6 +88,7 @@ function addTab(tab) {
   tab.element = tabElement(tab);
   tabs.push(tab);
   tabBar().append(tab.element);
+  replaceMissingGlyphs(tab.element);
   activate(tab);
   return tab;
 }

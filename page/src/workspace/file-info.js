@@ -22,7 +22,18 @@ export function fileInfo(path) {
   return byExtension.get(extension);
 }
 
+const plainFile = "fas fa-file-lines plain-file";
+
 // The icon classes to draw: the host's class, or a plain file icon when it has none.
 export function iconClasses(ico) {
-  return ico ? ico : "fas fa-file-lines plain-file";
+  return ico ? ico : plainFile;
+}
+
+// An icon class that the bundled fonts do not draw (a name the font version
+// lacks) would leave an empty gap; such icons become the plain file icon.
+export function replaceMissingGlyphs(container) {
+  for (const iconElement of container.querySelectorAll("i[class*='devicon-']")) {
+    const glyph = getComputedStyle(iconElement, "::before").content;
+    if (glyph === "none" || glyph === "normal" || glyph === '""') iconElement.className = plainFile;
+  }
 }

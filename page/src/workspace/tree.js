@@ -11,7 +11,7 @@ import { el, icon } from "../ui/dom.js";
 import { askText, confirmStep } from "../ui/dialogs.js";
 import { showContextMenu } from "../ui/context-menu.js";
 import { notify } from "../ui/notify.js";
-import { fileInfo, iconClasses } from "./file-info.js";
+import { fileInfo, iconClasses, replaceMissingGlyphs } from "./file-info.js";
 import { openPath, describeFile } from "../editor/files.js";
 import { movePaths, dropPaths } from "../editor/editor.js";
 
@@ -114,6 +114,7 @@ function render() {
   const rootRow = el("div.tree-root", { title: state.root, dataset: { path: state.root, folder: "true" } },
     icon("fas fa-chevron-down"), el("span", {}, baseName(state.root)));
   tree.replaceChildren(rootRow, renderList(state.nodes, 0));
+  replaceMissingGlyphs(tree);
   if (!state.nodes.length) tree.append(el("div.empty-state.small", {}, "This folder is empty."));
 }
 
