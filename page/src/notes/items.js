@@ -22,9 +22,9 @@ function button(label, iconClass, onclick, kind = "") {
   return el(`button.btn${kind ? "." + kind : ""}`, { type: "button", onclick }, icon(iconClass), el("span", {}, label));
 }
 
-function header(entry, spec, actions) {
+function header(entry, family, actions) {
   return el("div.items-header", {},
-    el("h2", {}, icon(spec.icon), entry.name),
+    el("h2", {}, icon(family.icon), entry.name),
     el("div.items-actions", {}, actions));
 }
 
@@ -46,7 +46,7 @@ async function noteNames(entry) {
   return document.map((note) => note?.name).filter((name) => name !== undefined);
 }
 
-export function noteItemsPanel(entry, spec, { onEditText, onDeleted }) {
+export function noteItemsPanel(entry, family, { onEditText, onDeleted }) {
   const list = el("div.items-list");
   const status = el("div.items-status");
   const nameInput = el("input.wide", { placeholder: "Note name", spellcheck: "false", "aria-label": "Note name" });
@@ -124,7 +124,7 @@ export function noteItemsPanel(entry, spec, { onEditText, onDeleted }) {
   findInput.addEventListener("keydown", (event) => event.key === "Enter" && findNote());
 
   const panel = el("div.items-panel", {},
-    header(entry, spec, [
+    header(entry, family, [
       button("Edit as text", "fas fa-file-pen", onEditText),
       button("Reload", "fas fa-rotate-right", refresh),
       button("Clear all", "fas fa-broom", clearAll),
@@ -138,7 +138,7 @@ export function noteItemsPanel(entry, spec, { onEditText, onDeleted }) {
   return { panel, refresh };
 }
 
-export function dictItemsPanel(entry, spec, { onEditText, onDeleted }) {
+export function dictItemsPanel(entry, family, { onEditText, onDeleted }) {
   const table = el("div.items-list");
   const status = el("div.items-status");
   const wordInput = el("input", { placeholder: "Word, e.g. print()", spellcheck: "false", "aria-label": "Word" });
@@ -206,7 +206,7 @@ export function dictItemsPanel(entry, spec, { onEditText, onDeleted }) {
   for (const input of [wordInput, descriptionInput]) input.addEventListener("keydown", (event) => event.key === "Enter" && setWord());
 
   const panel = el("div.items-panel", {},
-    header(entry, spec, [
+    header(entry, family, [
       button("Edit as text", "fas fa-file-pen", onEditText),
       button("Reload", "fas fa-rotate-right", refresh),
       button("Clear all", "fas fa-broom", clearAll),

@@ -16,114 +16,114 @@ import { noteItemsPanel, dictItemsPanel } from "./items.js";
 const tag = "notes.js";
 const entries = { note: [], dict: [] };
 
-const itemsKey = (spec, name) => `${spec.kind}-items:${name}`;
-const textKey = (spec, name) => `${spec.kind}-text:${name}`;
+const itemsKey = (family, name) => `${family.kind}-items:${name}`;
+const textKey = (family, name) => `${family.kind}-text:${name}`;
 
-function refreshList(spec) {
-  return attempt(tag, `Could not list the ${spec.title} files`, async () => {
-    const reply = checked(await call(spec.listOp));
-    entries[spec.kind] = reply[spec.listKey];
-    renderList(spec);
+function refreshList(family) {
+  return attempt(tag, `Could not list the ${family.title} files`, async () => {
+    const reply = checked(await call(family.listOp));
+    entries[family.kind] = reply[family.listKey];
+    renderList(family);
   });
 }
 
-function renderList(spec) {
-  const list = document.getElementById(spec.listElement);
-  const items = entries[spec.kind];
+function renderList(family) {
+  const list = document.getElementById(family.listElement);
+  const items = entries[family.kind];
   if (!items.length) {
-    list.replaceChildren(el("li.empty", {}, `No ${spec.title} files yet`));
+    list.replaceChildren(el("li.empty", {}, `No ${family.title} files yet`));
     return;
   }
   list.replaceChildren(...items.map((entry) => el("li.file-entry", {
     title: entry.path,
-    onclick: () => openItems(spec, entry),
+    onclick: () => openItems(family, entry),
     oncontextmenu: (event) => {
       event.preventDefault();
       showContextMenu(event.clientX, event.clientY, [
-        { label: "Open", icon: "fas fa-list", run: () => openItems(spec, entry) },
-        { label: "Edit as text", icon: "fas fa-file-pen", run: () => openText(spec, entry) },
-        { label: "Rename…", icon: "fas fa-i-cursor", run: () => rename(spec, entry) },
+        { label: "Open", icon: "fas fa-list", run: () => openItems(family, entry) },
+        { label: "Edit as text", icon: "fas fa-file-pen", run: () => openText(family, entry) },
+        { label: "Rename…", icon: "fas fa-i-cursor", run: () => rename(family, entry) },
       ]);
     },
   },
-  icon(spec.icon),
+  icon(family.icon),
   el("span.entry-name", {}, entry.name),
-  el("button.mini.entry-action", { title: `Rename ${entry.name}`, onclick: (event) => { event.stopPropagation(); rename(spec, entry); } }, icon("fas fa-pen")))));
+  el("button.mini.entry-action", { title: `Rename ${entry.name}`, onclick: (event) => { event.stopPropagation(); rename(family, entry); } }, icon("fas fa-pen")))));
 }
 
-async function closeTabsOf(spec, name) {
-  for (const key of [textKey(spec, name), itemsKey(spec, name)]) {
+async function closeTabsOf(family, name) {
+  for (const key of [textKey(family, name), itemsKey(family, name)]) {
     const tab = findTab(key);
     if (tab && !(await closeTab(tab))) return false;
   }
   return true;
 }
 
-function openItems(spec, entry) {
-  const key = itemsKey(spec, entry.name);
+function openItems(family, entry) {
+  const key = itemsKey(family, entry.name);
   if (findTab(key)) return openCustomTab({ key });
-  const build = spec.kind === "note" ? noteItemsPanel : dictItemsPanel;
-  const view = build(entry, spec, {
-    onEditText: () => openText(spec, entry),
+  const build = family.kind === "note" ? noteItemsPanel : dictItemsPanel;
+  const view = build(entry, family, {
+    onEditText: () => openText(family, entry),
     onDeleted: async () => {
-      await closeTabsOf(spec, entry.name);
-      await refreshList(spec);
+      await closeTabsOf(family, entry.name);
+      await refreshList(family);
     },
   });
   return openCustomTab({
     key,
     title: entry.name,
-    tooltip: `${entry.name} (${spec.title})`,
-    iconClass: spec.icon,
+    tooltip: `${entry.name} (${family.title})`,
+    iconClass: family.icon,
     panel: view.panel,
     onShow: view.refresh,
   });
 }
 
-function openText(spec, entry) {
+function openText(family, entry) {
   return attempt(tag, `Could not open ${entry.name}`, async () => {
-    if (findTab(textKey(spec, entry.name))) return openTextTab({ key: textKey(spec, entry.name) });
+    if (findTab(textKey(family, entry.name))) return openTextTab({ key: textKey(family, entry.name) });
     const reply = checked(await call("loadFile", entry.path));
     openTextTab({
-      key: textKey(spec, entry.name),
+      key: textKey(family, entry.name),
       title: entry.name,
-      tooltip: `${entry.name} (${spec.title}, text)`,
-      iconClass: spec.icon,
+      tooltip: `${entry.name} (${family.title}, text)`,
+      iconClass: family.icon,
       languageId: "yaml",
       content: reply.content,
       save: async (content) => {
-        checked(await call(spec.saveOp, entry.name, content));
-        pageLog(tag, `${spec.title} saved`, entry.name);
+        checked(await call(family.saveOp, entry.name, content));
+        pageLog(tag, `${family.title} saved`, entry.name);
       },
     });
   });
 }
 
-function createFile(spec) {
-  return attempt(tag, `Could not create the ${spec.title}`, async () => {
-    const name = await askText(`New ${spec.title}`, `Name of the ${spec.title} file`, "", { okLabel: "Create" });
+function createFile(family) {
+  return attempt(tag, `Could not create the ${family.title}`, async () => {
+    const name = await askText(`New ${family.title}`, `Name of the ${family.title} file`, "", { okLabel: "Create" });
     if (name === null) return;
     if (!name.trim()) throw new Failure("A name is needed");
     if (/[\\/]/.test(name)) throw new Failure("A name cannot hold / or \\");
-    if (entries[spec.kind].some((entry) => entry.name === name)) throw new Failure(`${name} exists already`);
-    checked(await call(spec.newOp, name));
-    pageLog(tag, `${spec.title} created`, name);
-    await refreshList(spec);
-    const entry = entries[spec.kind].find((candidate) => candidate.name === name);
-    if (entry) openItems(spec, entry);
+    if (entries[family.kind].some((entry) => entry.name === name)) throw new Failure(`${name} exists already`);
+    checked(await call(family.newOp, name));
+    pageLog(tag, `${family.title} created`, name);
+    await refreshList(family);
+    const entry = entries[family.kind].find((candidate) => candidate.name === name);
+    if (entry) openItems(family, entry);
   });
 }
 
-function rename(spec, entry) {
+function rename(family, entry) {
   return attempt(tag, `Could not rename ${entry.name}`, async () => {
-    const name = await askText(`Rename ${spec.title}`, "New name", entry.name, { okLabel: "Rename" });
+    const name = await askText(`Rename ${family.title}`, "New name", entry.name, { okLabel: "Rename" });
     if (name === null || name === entry.name) return;
     if (!name.trim() || /[\\/]/.test(name)) throw new Failure("Give a plain file name");
-    if (!(await closeTabsOf(spec, entry.name))) return;
-    checked(await call("renameFile", name, spec.token, entry.name));
-    pageLog(tag, `${spec.title} renamed`, `${entry.name} -> ${name}`);
+    if (!(await closeTabsOf(family, entry.name))) return;
+    checked(await call("renameFile", name, family.token, entry.name));
+    pageLog(tag, `${family.title} renamed`, `${entry.name} -> ${name}`);
     notify.success(`Renamed ${entry.name} to ${name}`);
-    await refreshList(spec);
+    await refreshList(family);
   });
 }
 

@@ -1,6 +1,6 @@
 // A small element builder: el("button.btn.primary", {title: "x", onclick}, children...).
-export function el(spec, props = {}, ...children) {
-  const [tag, ...classes] = spec.split(".");
+export function el(selector, props = {}, ...children) {
+  const [tag, ...classes] = selector.split(".");
   const node = document.createElement(tag || "div");
   if (classes.length) node.className = classes.join(" ");
   for (const [key, value] of Object.entries(props)) {
