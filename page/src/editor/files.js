@@ -48,7 +48,10 @@ export function openFromAnywhere() {
 
 export function saveActive() {
   const tab = activeTab();
-  if (tab?.kind !== "text") return Promise.resolve(false);
+  if (tab?.kind !== "text") {
+    notify.info("There is no text to save here");
+    return Promise.resolve(false);
+  }
   return attempt(tag, `Could not save ${tab.title}`, async () => {
     await saveTab(tab);
     notify.success(`Saved ${tab.title}`);

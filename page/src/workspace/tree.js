@@ -70,6 +70,7 @@ async function loadIcons(nodes) {
 function openWorkspace(path) {
   return attempt(tag, "Could not open the folder", async () => {
     state.root = path;
+    state.nodes = [];
     state.expanded.clear();
     state.selected = null;
     document.getElementById("workspace-name").textContent = baseName(path);
