@@ -76,6 +76,7 @@ function openWorkspace(path) {
     document.getElementById("workspace-name").textContent = baseName(path);
     document.getElementById("workspace-name").title = path;
     document.title = `${baseName(path)} — Quorvel`;
+    render();
     await refreshTree();
     pageLog(tag, "workspace opened", path);
     announce("workspace", path);
