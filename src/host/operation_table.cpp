@@ -1,5 +1,10 @@
 #include "host/operation_table.h"
 
+#include "devices/firmware_upload.h"
+#include "devices/port_list.h"
+#include "devices/serial_monitors.h"
+#include "devices/test_stream.h"
+#include "devices/upload_command.h"
 #include "notes/commands.h"
 #include "notes/note_files.h"
 #include "pickers/picker_operations.h"
@@ -36,8 +41,15 @@ OperationTable operation_table() {
       operation("saveDict", notes::saveDict, {"name", "content"}),
       operation("newDict", notes::newDict, {"fileName"}),
       operation("displayPic", pickers::displayPic, {}),
+      operation("UploadToDevice", devices::UploadToDevice, {"chip", "port", "firmware"}),
+      operation("readDevice", devices::readDevice, {"port_in", "baud"}),
+      operation("stopread", devices::stopread, {"port_in"}),
       operation("run_command", terminal::run_command, {"cmd", {"sudo_password", ""}}),
       operation("get_cwd", terminal::get_cwd, {}),
+      operation("getPorts", devices::getPorts, {}),
+      operation("readPort", devices::readPort, {"port", "baud"}),
+      operation("upload", devices::upload, {"port", "baud", "firmware"}),
+      operation("test", devices::test, {}),
       operation("jsonmanager", prefs::jsonmanager, {"proc", {"grp", ""}, {"subgrp", ""}, {"setto", ""}}),
       operation("getLastWorkspace", prefs::getLastWorkspace, {}),
       operation("getKeybinds", prefs::getKeybinds, {}),
