@@ -13,7 +13,8 @@ case "${1:-}" in
   *) echo "usage: $0 address|thread" >&2; exit 2 ;;
 esac
 
-cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_BENCH=OFF >/dev/null
+cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_BENCH=OFF >/dev/null
 cmake --build "$folder" -j"$(nproc 2>/dev/null || echo 2)"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"

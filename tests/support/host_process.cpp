@@ -12,6 +12,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
@@ -143,45 +144,51 @@ int HostProcess::wait_for_exit(int timeout_ms) {
   }
 }
 
+struct BridgeClient::Connection {
+  asio::io_context io;
+  beast::websocket::stream<beast::tcp_stream> socket{io};
+};
+
 BridgeClient::BridgeClient(const HostProcess& host) : BridgeClient(host.port(), host.token()) {}
 
-BridgeClient::BridgeClient(unsigned short port, const std::string& token) {
-  socket_ = std::make_unique<beast::websocket::stream<beast::tcp_stream>>(io_);
-  auto& lowest = beast::get_lowest_layer(*socket_);
+BridgeClient::BridgeClient(unsigned short port, const std::string& token) : connection_(std::make_unique<Connection>()) {
+  auto& socket = connection_->socket;
+  auto& lowest = beast::get_lowest_layer(socket);
   lowest.expires_after(std::chrono::seconds(10));
   lowest.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
   lowest.expires_never();
-  socket_->read_message_max(1024ull * 1024 * 1024);
-  socket_->handshake("127.0.0.1:" + std::to_string(port), "/bridge?token=" + token);
-  socket_->text(true);
+  socket.read_message_max(1024ull * 1024 * 1024);
+  socket.handshake("127.0.0.1:" + std::to_string(port), "/bridge?token=" + token);
+  socket.text(true);
 }
 
 BridgeClient::~BridgeClient() { close(); }
 
 void BridgeClient::close() {
-  if (!socket_) return;
+  if (!connection_) return;
   beast::error_code ignored;
-  socket_->close(beast::websocket::close_code::normal, ignored);
-  socket_.reset();
+  connection_->socket.close(beast::websocket::close_code::normal, ignored);
+  connection_.reset();
 }
 
-void BridgeClient::send_text(const std::string& frame) { socket_->write(asio::buffer(frame)); }
+void BridgeClient::send_text(const std::string& frame) { connection_->socket.write(asio::buffer(frame)); }
 
 std::optional<json> BridgeClient::read_frame(int timeout_ms) {
   beast::flat_buffer buffer;
   beast::error_code error;
   bool done = false;
-  socket_->async_read(buffer, [&](beast::error_code e, size_t) {
+  auto& io = connection_->io;
+  connection_->socket.async_read(buffer, [&](beast::error_code e, size_t) {
     error = e;
     done = true;
   });
-  io_.restart();
-  io_.run_for(std::chrono::milliseconds(timeout_ms));
+  io.restart();
+  io.run_for(std::chrono::milliseconds(timeout_ms));
   if (!done) {
     // Abandon the read: the connection cannot be used after a cancelled read.
-    beast::get_lowest_layer(*socket_).cancel();
-    io_.restart();
-    io_.run();
+    beast::get_lowest_layer(connection_->socket).cancel();
+    io.restart();
+    io.run();
     return std::nullopt;
   }
   if (error) return std::nullopt;

@@ -3,13 +3,11 @@
 // that speaks the bridge protocol to it.
 #include <sys/types.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/websocket/stream.hpp>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,8 +78,9 @@ class BridgeClient {
  private:
   std::optional<json> read_frame(int timeout_ms);
 
-  boost::asio::io_context io_;
-  std::unique_ptr<boost::beast::websocket::stream<boost::beast::tcp_stream>> socket_;
+  // The WebSocket lives in the .cpp file so that tests need not compile Beast.
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
   long long next_id_ = 1;
   std::vector<json> page_calls_;
   std::vector<json> early_replies_;
