@@ -85,8 +85,8 @@ export class Plotter {
     context.font = "11px 'DejaVu Sans Mono', monospace";
     context.textAlign = "right";
     context.textBaseline = "middle";
-    for (let step = 0; step <= 4; step++) {
-      const value = low + ((high - low) * step) / 4;
+    const step = niceStep((high - low) / 5);
+    for (let value = Math.ceil(low / step) * step; value <= high; value += step) {
       const lineY = y(value);
       context.strokeStyle = "#2c313c";
       context.beginPath();
@@ -138,6 +138,13 @@ export class Plotter {
     }
     this.legend.replaceChildren(...items);
   }
+}
+
+// A grid step of 1, 2 or 5 times a power of ten, near the rough step asked for.
+function niceStep(rough) {
+  const power = 10 ** Math.floor(Math.log10(rough));
+  const scaled = rough / power;
+  return (scaled < 1.5 ? 1 : scaled < 3.5 ? 2 : scaled < 7.5 ? 5 : 10) * power;
 }
 
 function formatTick(value) {
