@@ -23,7 +23,9 @@ std::string shell_program() {
 }
 
 json terminal_reply(bool ok, std::string_view output_bytes) {
-  return {{"ok", ok}, {"output", trim(decode_text(output_bytes))}};
+  json reply = {{"ok", ok}};
+  reply["output"] = trim(decode_text(output_bytes));  // moved in: the output may be very large
+  return reply;
 }
 
 // The host's copy of a password, wiped when the call is done with it.

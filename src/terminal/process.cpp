@@ -51,6 +51,10 @@ Pipe make_pipe() {
   return {Descriptor(ends[0]), Descriptor(ends[1])};
 }
 
+// A larger pipe lets a program that writes much run on with fewer switches
+// to the host and back; where the system refuses, the default size serves.
+void enlarge(const Pipe& pipe) { ::fcntl(pipe.write_end.get(), F_SETPIPE_SZ, 1 << 20); }
+
 void check_spawn_setup(int result) {
   if (result != 0) throw OsError(result);
 }
@@ -127,7 +131,7 @@ ssize_t write_without_sigpipe(int fd, std::string_view bytes) {
 
 // Appends what is waiting on fd; closes it at its end.
 void read_available(Descriptor& fd, std::string& into) {
-  char buffer[1 << 16];
+  char buffer[1 << 17];
   ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
   if (count > 0) {
     into.append(buffer, static_cast<size_t>(count));
@@ -191,6 +195,7 @@ bool ProcessOutcome::succeeded() const { return WIFEXITED(wait_status) && WEXITS
 ProcessOutcome run_process(const ProcessRequest& request) {
   if (request.arguments.empty()) throw std::invalid_argument("no program to run");
   Pipe output = make_pipe();
+  enlarge(output);
   Pipe errors, input;
   if (request.error_output == ErrorOutput::separate) errors = make_pipe();
   if (request.input) input = make_pipe();
