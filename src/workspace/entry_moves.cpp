@@ -16,6 +16,7 @@
 
 #include "common/failure.h"
 #include "common/path_join.h"
+#include "workspace/path_parts.h"
 
 namespace quorvel::workspace {
 namespace {
@@ -42,8 +43,7 @@ struct stat link_status(const std::string& path) {
 
 // The last component of a path, trailing separators ignored.
 std::string last_component(std::string_view path) {
-  while (path.size() > 1 && path.back() == kPathSeparator) path.remove_suffix(1);
-  return std::string(base_name(path));
+  return std::string(base_name(without_trailing_separators(path)));
 }
 
 std::string real_path(const std::string& path) {

@@ -19,6 +19,7 @@
 #include "workspace/arguments.h"
 #include "workspace/entry_moves.h"
 #include "workspace/folder_tree.h"
+#include "workspace/path_parts.h"
 
 namespace quorvel::workspace {
 namespace {
@@ -46,14 +47,6 @@ std::string write_target(std::string path) {
     path = join_path(std::string_view(path).substr(0, path.size() - name.size()), target);
   }
   throw OsError(ELOOP, path);
-}
-
-// The folder part of a path: everything before its last separator, the
-// root itself for an entry directly below it.
-std::string_view folder_part(std::string_view path) {
-  const auto last = path.rfind(kPathSeparator);
-  if (last == std::string_view::npos) return {};
-  return path.substr(0, last == 0 ? 1 : last);
 }
 
 bool is_folder(const std::string& path) {

@@ -47,11 +47,15 @@ Kind kind_of(int folder_fd, const dirent& entry) {
   return Kind::other;
 }
 
-json node(const std::string& name, const char* type, std::string path) {
-  json result = json::object();
-  result["name"] = name;
-  result["type"] = type;
-  result["path"] = std::move(path);
+// Members are placed in the node's key order into storage reserved once:
+// trees run to hundreds of thousands of nodes.
+json node(std::string name, const char* type, std::string path, size_t member_count) {
+  json result(json::value_t::object);
+  auto& members = result.get_ref<json::object_t&>();
+  members.reserve(member_count);
+  members.emplace_back("name", std::move(name));
+  members.emplace_back("type", type);
+  members.emplace_back("path", std::move(path));
   return result;
 }
 
@@ -61,16 +65,18 @@ class TreeWalk {
     // The whole listing is read and the folder closed before descending, so
     // the walk holds one open folder at a time however deep the tree is.
     std::vector<Entry> entries = list(folder_path);
-    json nodes = json::array();
+    json nodes(json::value_t::array);
+    nodes.get_ref<json::array_t&>().reserve(entries.size());
     for (Entry& entry : entries) {
       std::string path = join_path(folder_path, entry.name);
       if (entry.kind == Kind::file) {
-        nodes.push_back(node(entry.name, "file", std::move(path)));
+        nodes.push_back(node(std::move(entry.name), "file", std::move(path), 3));
       } else {
         json children = tree_of(path);
-        json folder = node(entry.name, "folder", std::move(path));
-        folder["children"] = std::move(children);
-        folder["expanded"] = false;
+        json folder = node(std::move(entry.name), "folder", std::move(path), 5);
+        auto& members = folder.get_ref<json::object_t&>();
+        members.emplace_back("children", std::move(children));
+        members.emplace_back("expanded", false);
         nodes.push_back(std::move(folder));
       }
     }

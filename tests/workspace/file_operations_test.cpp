@@ -235,9 +235,25 @@ TEST_F(FileOperationsTest, DeleteFileRemovesFilesLinksAndWholeFoldersWithoutFoll
   EXPECT_TRUE(testing::log_entries(home).empty());
 }
 
-TEST_F(FileOperationsTest, DeleteFileOnAMissingPathAnswersWithTheErrorEntry) {
-  EXPECT_EQ(deleteFile(at("gone")), (json{{"success", false}, {"message", no_such(at("gone"))}}));
-  expect_error_entry("deleteFile", no_such(at("gone")));
+TEST_F(FileOperationsTest, DeleteFileFailuresAnswerWithTheErrorEntry) {
+  const std::string outside = home.scratch("outside");
+  fs::create_directories(outside);
+  write_file(join_path(outside, "keep.txt"), "kept");
+  fs::create_symlink(outside, at("link"));
+  struct Case {
+    json path;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {at("gone"), no_such(at("gone"))},
+      {at("link") + "/", "[Errno 20] Not a directory: '" + at("link") + "/'"},  // never the folder behind it
+      {json(nullptr), "path must be text, not null"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(deleteFile(c.path), (json{{"success", false}, {"message", c.failure}}));
+    expect_error_entry("deleteFile", c.failure);
+  }
+  EXPECT_EQ(read_file(join_path(outside, "keep.txt")), "kept");
 }
 
 TEST_F(FileOperationsTest, DeleteFileLetsAFailureInsideAFolderThrough) {
