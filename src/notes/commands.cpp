@@ -53,7 +53,7 @@ CommandResult with_item_file(const std::string& folder, const json& file,
 json read_document(const std::string& path) { return read_yaml_document(decode_text(read_file_bytes(path))); }
 
 void write_document(const std::string& path, const json& document) {
-  replace_file_atomically(path, write_yaml_document(document));
+  replace_file_atomically(rewrite_target(path), write_yaml_document(document));
 }
 
 // Nothing, null, false, zero, the empty text or an empty collection: a file
@@ -107,7 +107,7 @@ CommandResult delete_item(const std::string& folder, const json& file) {
 
 CommandResult empty_item(const std::string& folder, const json& file) {
   return with_item_file(folder, file, [](const std::string& path) {
-    replace_file_atomically(path, "");
+    replace_file_atomically(rewrite_target(path), "");
     return done();
   });
 }

@@ -1,6 +1,10 @@
 #include "notes/item_path.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "common/failure.h"
@@ -17,6 +21,13 @@ std::string item_path(const std::string& folder, const json& name) {
   if (text.find(kPathSeparator) != std::string::npos || text.find('\0') != std::string::npos)
     throw std::invalid_argument("not a plain file name: '" + text + "'");
   return join_path(folder, text);
+}
+
+std::string rewrite_target(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
 }  // namespace quorvel::notes

@@ -11,4 +11,8 @@ namespace quorvel::notes {
 // path separator or a NUL. No name can reach outside its folder.
 std::string item_path(const std::string& folder, const json& name);
 
+// Where a rewrite of path lands: the file a symbolic link at path leads to,
+// so that replacing the content keeps the link; path itself otherwise.
+std::string rewrite_target(const std::string& path);
+
 }  // namespace quorvel::notes

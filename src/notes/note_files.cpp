@@ -61,7 +61,7 @@ json listing(const std::string& folder, const char* key, const char* operation) 
 json save(const std::string& folder, const json& name, const json& content, const char* operation) {
   try {
     const std::string path = item_path(folder, name);
-    replace_file_atomically(path, text_argument(content, "content"));
+    replace_file_atomically(rewrite_target(path), text_argument(content, "content"));
     return {{"success", true}};
   } catch (const std::exception& failure) {
     prefs::log_error_entry(failure, operation, "writing the file");

@@ -84,8 +84,14 @@ class DocumentBuilder : public YAML::EventHandler {
     add(mark, nullptr, anchor, before);
   }
 
-  void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor, const std::string& parsed) override {
-    const std::string text = repaired_escapes(parsed);
+  void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                const std::string& parsed) override {
+    std::string text;
+    try {
+      text = repaired_escapes(parsed);
+    } catch (const DecodeError& failure) {
+      throw YamlError("the scalar at " + where(mark) + " is not valid text: " + failure.what());
+    }
     const Cost before = spent_;
     charge(mark, {1, text.size()});
     json value;

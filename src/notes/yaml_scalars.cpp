@@ -64,7 +64,8 @@ json integer_value(bool negative, uint64_t magnitude, bool overflowed, double ap
     return magnitude;
   }
   if (magnitude <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return -static_cast<int64_t>(magnitude);
-  if (magnitude == static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1) return std::numeric_limits<int64_t>::min();
+  if (magnitude == static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1)
+    return std::numeric_limits<int64_t>::min();
   return -static_cast<double>(magnitude);
 }
 
@@ -106,7 +107,8 @@ json construct_int(const std::string& source) {
       uint64_t part_value = 0;
       auto [ptr, error] = std::from_chars(part.data(), part.data() + part.size(), part_value);
       if (part.empty() || error != std::errc() || ptr != part.data() + part.size()) not_a("an integer", source);
-      overflowed = overflowed || __builtin_mul_overflow(total, 60, &total) || __builtin_add_overflow(total, part_value, &total);
+      overflowed =
+          overflowed || __builtin_mul_overflow(total, 60, &total) || __builtin_add_overflow(total, part_value, &total);
       approximate = approximate * 60 + static_cast<double>(part_value);
       if (end == std::string::npos) break;
       start = end + 1;
@@ -150,7 +152,8 @@ json construct_float(const std::string& source) {
     size_t start = 0;
     for (;;) {
       size_t end = text.find(':', start);
-      total = total * 60 + parse_decimal(text.substr(start, end == std::string::npos ? std::string::npos : end - start), source);
+      total = total * 60 +
+              parse_decimal(text.substr(start, end == std::string::npos ? std::string::npos : end - start), source);
       if (end == std::string::npos) break;
       start = end + 1;
     }
@@ -180,7 +183,8 @@ std::pair<char32_t, size_t> code_point_at(std::string_view text, size_t i) {
   if (lead < 0x80) return {lead, 1};
   const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
   char32_t cp = lead & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
-  for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  for (size_t k = 1; k < length && i + k < text.size(); ++k)
+    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
   return {cp, length};
 }
 

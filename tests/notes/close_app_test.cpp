@@ -10,7 +10,8 @@ namespace {
 // Page calls and flushes are reported on stderr, which the death test reads.
 void report_page_traffic() {
   page::set_sink([](std::string_view function, const json& args) {
-    std::fprintf(stderr, "page call %.*s %s\n", static_cast<int>(function.size()), function.data(), args.dump().c_str());
+    std::fprintf(stderr, "page call %.*s %s\n", static_cast<int>(function.size()), function.data(),
+                 args.dump().c_str());
   });
   page::set_flusher([](std::chrono::milliseconds bound) {
     std::fprintf(stderr, "flushed within %lld ms\n", static_cast<long long>(bound.count()));

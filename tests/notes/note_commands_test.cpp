@@ -122,6 +122,18 @@ TEST_F(NotesTest, AFileNameThatIsNotTextIsAFailure) {
   EXPECT_EQ(run("dict", "pull", {json::array()})["success"], 3);
 }
 
+TEST_F(NotesTest, ALinkedNoteFileIsFollowedByRewritesAndRemovedAlone) {
+  const std::string target = home.scratch("elsewhere.yaml");
+  write_file(target, "");
+  std::filesystem::create_symlink(target, note_path("linked"));
+  EXPECT_EQ(run("note", "push", {"linked", "a", "b"}), kDone);
+  EXPECT_TRUE(std::filesystem::is_symlink(note_path("linked")));
+  EXPECT_EQ(notes_in(target), json({{{"name", "a"}, {"content", "b"}}}));
+  EXPECT_EQ(run("note", "delete", {"linked"}), kDone);
+  EXPECT_FALSE(exists(note_path("linked")));
+  EXPECT_TRUE(exists(target));
+}
+
 TEST_F(NotesTest, RewritesKeepPermissionBits) {
   write_file(note_path("n"), "[]");
   std::filesystem::permissions(note_path("n"), std::filesystem::perms(0600));

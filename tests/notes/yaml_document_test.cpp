@@ -7,6 +7,7 @@
 #include "notes/yaml_document.h"
 #include "notes/yaml_error.h"
 #include "notes/yaml_scalars.h"
+#include "tricky_texts.h"
 
 namespace quorvel::notes {
 namespace {
@@ -130,11 +131,7 @@ TEST(YamlDocument, WritesBlockStyleInInsertionOrder) {
 
 TEST(YamlDocument, EveryTrickyTextReadsBackUnchanged) {
   json texts = json::array();
-  for (const char* text : {"", "yes", "No", "null", "~", "1.0", "0x10", "012", "1e5", "2001-12-14", ": ", "a: b",
-                           "#", "a #b", "- x", "[x]", "{x}", "&a", "*a", "!t", "|", ">", "'q'", "\"dq\"", "%x", "@x",
-                           "`x", "=", "<<", "?", "  leading", "trailing  ", "tab\there", "line\nbreak", "end\n",
-                           "\r\n", "back\\slash", "é ü 漢字 🎉", "\xc2\x85", "\xe2\x80\xa8", "\xef\xbb\xbf", "\x7f",
-                           "key:", "-", "- ", ".inf", "+1", "y", "N", "a,b"})
+  for (const char* text : testing::kTrickyTexts)
     texts.push_back(text);
   json mapping = json::object();
   for (const auto& text : texts) mapping[text.get<std::string>()] = text;

@@ -7,20 +7,13 @@
 #include "common/path_join.h"
 #include "notes/yaml_document.h"
 #include "support/temp_home.h"
+#include "tricky_texts.h"
 
 namespace quorvel::notes {
 namespace {
 
 using quorvel::testing::read_file;
 using quorvel::testing::write_file;
-
-const char* const kTrickyTexts[] = {
-    "", "yes", "No", "on", "null", "~", "1.0", "0x10", "012", "1e5", "1_000", "1:30", "2001-12-14", ".inf",
-    ": ", "a: b", "#", "a #b", "- x", "[x]", "{x}", "&a", "*a", "!t", "|", ">", "'q'", "\"dq\"", "%x", "@x",
-    "=", "<<", "?", "  leading spaces", "trailing ", "tab\there", "multi\nline\n\n  text", "end\n", "back\\slash",
-    "é ü 漢字 🎉", "\xc2\x85", "\xe2\x80\xa8", "\xef\xbb\xbf", "\x7f", "key:", "-", "y", "a,b",
-    "a long text that a writer with a narrow width folds over several lines, with   runs of   spaces",
-};
 
 // NEL and LS are line breaks to a YAML 1.1 writer but not to a 1.2 reader:
 // written raw inside quotes (allow_unicode) they fold differently, so those
@@ -30,7 +23,7 @@ bool is_unicode_break(std::string_view text) { return text == "\xc2\x85" || text
 json tricky_document(bool with_unicode_breaks = true) {
   json notes = json::array();
   json words = json::object();
-  for (const char* text : kTrickyTexts) {
+  for (const char* text : testing::kTrickyTexts) {
     if (!with_unicode_breaks && is_unicode_break(text)) continue;
     notes.push_back({{"name", text}, {"content", text}});
     words[text] = text;
