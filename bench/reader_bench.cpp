@@ -1,7 +1,9 @@
 // Lines per second of a readPort reader with every log entry let through,
 // as seen by a page client connected to the real host over its bridge,
 // against a plain reader draining the same kind of pseudo-terminal and a
-// Python reader doing the same per-line work. Reports, never asserts.
+// Python reader doing the same per-line work. The same reader run in this
+// process with a counting page sink shows what the bridge and its client add.
+// Reports, never asserts.
 //
 // Run from the build folder: ./bench/reader_bench [lines per run] [runs]
 #include <fcntl.h>
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -22,7 +26,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/page_calls.h"
 #include "common/path_join.h"
+#include "devices/serial_monitors.h"
 #include "support/host_process.h"
 #include "support/temp_home.h"
 
@@ -104,6 +110,44 @@ Run host_reader(quorvel::testing::BridgeClient& page, size_t lines) {
   return run;
 }
 
+// The same reader in this process; the page sink checks and counts its Out calls.
+Run sink_reader(size_t lines) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  size_t received = 0;
+  bool in_order = true;
+  unsigned long long last_number = 0;
+  quorvel::page::set_sink([&](std::string_view function, const json& args) {
+    std::lock_guard lock(mutex);
+    if (function != "Out" || args.size() != 1) return;  // the reader's end after its board went
+    const std::string out = args[0];
+    const size_t dollar = out.find("$ ");
+    const unsigned long long number = std::stoull(out.substr(0, dollar));
+    if (out.substr(dollar + 2) != "line " + std::to_string(received) || number <= last_number) in_order = false;
+    last_number = number;
+    ++received;
+    changed.notify_all();
+  });
+  Run run;
+  {
+    Pty pty;
+    quorvel::devices::readPort(pty.name, 115200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the reader opens its port
+    const std::string text = board_text(lines);
+    const auto started = Clock::now();
+    std::thread board(feed, pty.master, std::cref(text));
+    std::unique_lock lock(mutex);
+    const bool arrived = changed.wait_for(lock, std::chrono::minutes(2), [&] { return received >= lines; });
+    const auto took = Clock::now() - started;
+    lock.unlock();
+    board.join();
+    run = {lines / std::chrono::duration<double>(took).count(), arrived && in_order};
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the unplugged reader reports and ends
+  quorvel::page::set_sink(nullptr);
+  return run;
+}
+
 Run plain_reader(size_t lines) {
   Pty pty;
   const std::string text = board_text(lines);
@@ -172,30 +216,37 @@ int main(int argc, char** argv) {
   quorvel::testing::HostProcess host(home.home());
   quorvel::testing::BridgeClient page(host);
 
-  std::vector<double> host_rates, plain_rates, python_rates;
+  std::vector<double> host_rates, sink_rates, plain_rates, python_rates;
   bool all_complete = true;
   for (int i = 0; i < runs; ++i) {
-    // Alternated within each round so that load on the machine falls on all three alike.
+    // Alternated within each round so that load on the machine falls on all of them alike.
     const Run hosted = host_reader(page, lines);
+    const Run in_process = sink_reader(lines);
     const Run plain = plain_reader(lines);
     const Run python = python_reader(home, script, lines);
-    all_complete = all_complete && hosted.complete_and_in_order && plain.complete_and_in_order &&
-                   python.complete_and_in_order;
+    all_complete = all_complete && hosted.complete_and_in_order && in_process.complete_and_in_order &&
+                   plain.complete_and_in_order && python.complete_and_in_order;
     host_rates.push_back(hosted.lines_per_second);
+    sink_rates.push_back(in_process.lines_per_second);
     plain_rates.push_back(plain.lines_per_second);
     python_rates.push_back(python.lines_per_second);
-    std::printf("run %d: reader %.0f lines/s%s, plain %.0f, python %.0f%s\n", i + 1, hosted.lines_per_second,
-                hosted.complete_and_in_order ? "" : " (LINES LOST OR REORDERED)", plain.lines_per_second,
-                python.lines_per_second, python.complete_and_in_order ? "" : " (python incomplete)");
+    std::printf("run %d: reader %.0f lines/s%s, in-process %.0f%s, plain %.0f, python %.0f%s\n", i + 1,
+                hosted.lines_per_second, hosted.complete_and_in_order ? "" : " (LINES LOST OR REORDERED)",
+                in_process.lines_per_second, in_process.complete_and_in_order ? "" : " (LINES LOST OR REORDERED)",
+                plain.lines_per_second, python.lines_per_second,
+                python.complete_and_in_order ? "" : " (python incomplete)");
   }
-  const double reader = median(host_rates), plain = median(plain_rates), python = median(python_rates);
+  const double reader = median(host_rates), in_process = median(sink_rates), plain = median(plain_rates),
+               python = median(python_rates);
   std::printf("\n%zu lines per run, %d runs, medians (not pinned to a core; no taskset):\n", lines, runs);
   std::printf("  readPort reader, logging on, via bridge: %.0f lines/s\n", reader);
+  std::printf("  same reader in-process, page sink:        %.0f lines/s (%.2fx python)\n", in_process,
+              in_process / python);
   std::printf("  plain reader draining the pty:            %.0f lines/s (reader at %.1f%% of it)\n", plain,
               100 * reader / plain);
   std::printf("  python reader, same per-line work:        %.0f lines/s (reader %.2fx python)\n", python,
               reader / python);
   std::printf("  every line delivered once and in order: %s\n", all_complete ? "yes" : "NO");
-  std::printf("  host log lines written: %zu\n", home.log_lines().size());
+  std::printf("  log lines written by both readers: %zu\n", home.log_lines().size());
   return 0;
 }
