@@ -223,9 +223,10 @@ int main(int argc, char** argv) {
                 failed ? "   A RUN FAILED: its times are -1" : "");
     const char* names[] = {"listFiles over the bridge", "find -L", "python walker"};
     std::printf("  %-26s %14s %14s\n", "median of each", "wall ms", "CPU ms");
-    for (size_t i = 0; i < contenders.size(); ++i)
+    for (size_t i = 0; i < contenders.size(); ++i) {
       std::printf("  %-26s %14.1f %14.1f\n", names[i], median(wall[i]), median(cpu[i]));
-    std::printf("  %-26s %14s %14.1f\n", "  of which the host", "", median(host_cpu));
+      if (i == 0) std::printf("  %-26s %14s %14.1f\n", "  of which the host", "", median(host_cpu));
+    }
     std::printf("  listFiles / find -L   wall %.2f  CPU %.2f   (target <= 1.5)\n", median(wall[0]) / median(wall[1]),
                 median(cpu[0]) / median(cpu[1]));
     std::printf("  python / listFiles    wall %.2f  CPU %.2f   (target >= 2)\n", median(wall[2]) / median(wall[0]),
