@@ -1,6 +1,8 @@
 #include "common/text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace quorvel {
 namespace {
@@ -67,6 +69,18 @@ size_t sequence_length_from_lead(unsigned char lead) {
 
 void check_utf8(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();) {
+    // Most text is ASCII: skip it eight bytes at a time.
+    while (pos + 8 <= bytes.size()) {
+      uint64_t block;
+      std::memcpy(&block, bytes.data() + pos, 8);
+      if (block & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos >= bytes.size()) break;
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     const char* reason = "";
     size_t length = valid_sequence_length(bytes.substr(pos), &reason);
     if (length == 0) {
@@ -82,13 +96,15 @@ void check_utf8(std::string_view bytes) {
 std::string to_lf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const void* found = std::memchr(text.data() + pos, '\r', text.size() - pos);
+    size_t cr = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    out.append(text.substr(pos, cr - pos));
+    if (cr == text.size()) break;
+    out += '\n';
+    pos = cr + 1;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
   }
   return out;
 }

@@ -1,23 +1,13 @@
 #include "prefs/data_file.h"
 
-#include <map>
-#include <memory>
 #include <mutex>
 
 #include "common/file_io.h"
+#include "common/file_lock.h"
 #include "common/text.h"
 
 namespace quorvel::prefs {
 namespace {
-
-std::mutex& lock_for(const std::string& path) {
-  static std::mutex registry_mutex;
-  static std::map<std::string, std::unique_ptr<std::mutex>> locks;
-  std::lock_guard guard(registry_mutex);
-  auto& slot = locks[path];
-  if (!slot) slot = std::make_unique<std::mutex>();
-  return *slot;
-}
 
 json parse_data_file(const std::string& path) { return json::parse(decode_text(read_file_bytes(path))); }
 
@@ -30,12 +20,12 @@ void append_escaped(std::string& out, char32_t code_point) {
 }  // namespace
 
 json read_data_file(const std::string& path) {
-  std::lock_guard guard(lock_for(path));
+  std::lock_guard guard(file_lock(path));
   return parse_data_file(path);
 }
 
 void update_data_file(const std::string& path, const std::function<void(json&)>& change) {
-  std::lock_guard guard(lock_for(path));
+  std::lock_guard guard(file_lock(path));
   json document = parse_data_file(path);
   change(document);
   replace_file_atomically(path, data_file_text(document));

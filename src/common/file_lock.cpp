@@ -1,9 +1,9 @@
-#include "notes/file_lock.h"
+#include "common/file_lock.h"
 
 #include <map>
 #include <memory>
 
-namespace quorvel::notes {
+namespace quorvel {
 
 std::mutex& file_lock(const std::string& path) {
   static std::mutex registry_mutex;
@@ -14,4 +14,4 @@ std::mutex& file_lock(const std::string& path) {
   return *slot;
 }
 
-}  // namespace quorvel::notes
+}  // namespace quorvel
