@@ -46,7 +46,9 @@ std::string log_text(const json& value) {
     case json::value_t::string: return value.get<std::string>();
     case json::value_t::boolean: return value.get<bool>() ? "True" : "False";
     case json::value_t::null: return "None";
-    default: return value.dump();
+    // Host values such as folder trees can hold names that are not UTF-8;
+    // in a collection's text such bytes become U+FFFD rather than failing.
+    default: return value.dump(-1, ' ', false, json::error_handler_t::replace);
   }
 }
 
