@@ -46,6 +46,14 @@ TEST(EventLog, LineFormAndTextFormOfValues) {
   }
 }
 
+TEST(EventLog, CollectionsHoldingBytesThatAreNotUtf8AreStillWritten) {
+  TempHome home;
+  log("py", "sent dicts", json::array({json{{"name", "bad\xff.txt"}}}), false);
+  auto lines = home.log_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(without_number(lines[0]), " $py $sent dicts  $[{\"name\":\"bad\xef\xbf\xbd.txt\"}] $False");
+}
+
 TEST(EventLog, MultiLineOtherSpansLinesWithOnePrefix) {
   TempHome home;
   log("py", "boom", "first\nsecond", true);
