@@ -14,7 +14,7 @@ case "${1:-}" in
 esac
 
 cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_BENCH=OFF >/dev/null
+  -DCMAKE_UNITY_BUILD=ON -DQUORVEL_SANITIZE="$sanitizers" -DQUORVEL_BENCH=OFF >/dev/null
 cmake --build "$folder" -j"$(nproc 2>/dev/null || echo 2)"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
