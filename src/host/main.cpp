@@ -3,16 +3,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <string>
 
 #include "bridge/bridge.h"
 #include "common/app_paths.h"
 #include "host/operation_table.h"
 #include "terminal/terminal_state.h"
 
+namespace {
+
+// The folder the host was started in. When it has been removed meanwhile the
+// system cannot name it; the shell's record of it (PWD) stands in, so that
+// start-up itself never fails.
+std::string start_folder() {
+  std::error_code error;
+  auto folder = std::filesystem::current_path(error);
+  if (!error) return folder.string();
+  const char* pwd = std::getenv("PWD");
+  return pwd && *pwd ? pwd : "/";
+}
+
+}  // namespace
+
 int main() {
   using namespace quorvel;
-  std::ios::sync_with_stdio(true);
   const AppPaths paths = app_paths_for_home(home_folder());
   set_app_paths(paths);
   for (const auto* path : {&paths.FOLDER, &paths.LFOLDER, &paths.NFOLDER, &paths.DFOLDER, &paths.DAFOLDER,
@@ -20,7 +34,7 @@ int main() {
     std::printf("%s\n", path->c_str());
   std::fflush(stdout);
 
-  terminal::set_virtual_cwd(std::filesystem::current_path().string());
+  terminal::set_virtual_cwd(start_folder());
   bridge::Bridge page_bridge(paths.WFOLDER, host::operation_table());
   page_bridge.start(bridge::StartSettings{});
 
