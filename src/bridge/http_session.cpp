@@ -76,7 +76,8 @@ void HttpSession::handle_request() {
       refusal.prepare_payload();
       return send(std::move(refusal));
     }
-    std::make_shared<PageSocket>(std::move(stream_), server_)->accept(std::move(request));
+    stream_.expires_never();
+    std::make_shared<PageSocket>(stream_.release_socket(), server_)->accept(std::move(request));
     return;
   }
 

@@ -7,11 +7,10 @@ namespace quorvel::bridge {
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
-PageSocket::PageSocket(beast::tcp_stream&& stream, Server& server) : socket_(std::move(stream)), server_(server) {}
+PageSocket::PageSocket(boost::asio::ip::tcp::socket&& socket, Server& server)
+    : socket_(std::move(socket)), server_(server) {}
 
 void PageSocket::accept(beast::http::request<beast::http::string_body> upgrade) {
-  beast::get_lowest_layer(socket_).expires_never();
-  socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   socket_.read_message_max(1024ull * 1024 * 1024);
   socket_.text(true);
   socket_.async_accept(upgrade, [self = shared_from_this()](beast::error_code error) {
@@ -27,13 +26,7 @@ void PageSocket::read_next() {
     if (error) return self->close();
     std::string frame = beast::buffers_to_string(self->incoming_.data());
     self->incoming_.consume(self->incoming_.size());
-    std::weak_ptr<PageSocket> weak = self;
-    auto& io = self->server_.io();
-    self->server_.dispatch(std::move(frame), [weak, &io](std::string reply) {
-      boost::asio::post(io, [weak, reply = std::move(reply)]() mutable {
-        if (auto page = weak.lock()) page->queue(std::move(reply), false);
-      });
-    });
+    self->server_.dispatch(std::move(frame), self);
     self->read_next();
   });
 }
@@ -75,7 +68,7 @@ void PageSocket::close() {
   else outbox_.erase(outbox_.begin() + 1, outbox_.end());
   server_.page_disconnected(shared_from_this(), unsent);
   beast::error_code ignored;
-  beast::get_lowest_layer(socket_).socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+  beast::get_lowest_layer(socket_).shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
 }
 
 }  // namespace quorvel::bridge

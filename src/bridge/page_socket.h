@@ -16,7 +16,7 @@ class Server;
 
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
  public:
-  PageSocket(boost::beast::tcp_stream&& stream, Server& server);
+  PageSocket(boost::asio::ip::tcp::socket&& socket, Server& server);
   void accept(boost::beast::http::request<boost::beast::http::string_body> upgrade);
   // Queues one frame; is_page_call marks frames that flush() waits for.
   void queue(std::string frame, bool is_page_call);
@@ -31,7 +31,9 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
     bool is_page_call;
   };
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
+  // A plain socket: a page connection has no time-outs, and the timers of a
+  // timed stream would cost a system call on every read and write.
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> socket_;
   Server& server_;
   boost::beast::flat_buffer incoming_;
   std::deque<Outgoing> outbox_;

@@ -50,10 +50,29 @@ Server::Server(boost::asio::io_context& io, std::string web_folder, OperationTab
   }
 }
 
-void Server::dispatch(std::string frame, std::function<void(std::string)> reply) {
-  pool_.post([this, frame = std::move(frame), reply = std::move(reply)] {
-    if (auto answer = answer_frame(operations_, frame)) reply(std::move(*answer));
+void Server::dispatch(std::string frame, std::weak_ptr<PageSocket> page) {
+  pool_.post([this, frame = std::move(frame), page = std::move(page)]() mutable {
+    auto answer = answer_frame(operations_, frame);
+    if (!answer) return;
+    bool schedule = false;
+    {
+      std::lock_guard lock(replies_mutex_);
+      ready_replies_.emplace_back(std::move(page), std::move(*answer));
+      schedule = !std::exchange(delivery_scheduled_, true);
+    }
+    if (schedule) boost::asio::post(io_, [this] { deliver_replies(); });
   });
+}
+
+void Server::deliver_replies() {
+  std::vector<std::pair<std::weak_ptr<PageSocket>, std::string>> batch;
+  {
+    std::lock_guard lock(replies_mutex_);
+    batch.swap(ready_replies_);
+    delivery_scheduled_ = false;
+  }
+  for (auto& [page, reply] : batch)
+    if (auto open_page = page.lock()) open_page->queue(std::move(reply), false);
 }
 
 void Server::send_page_call(std::string_view function, const json& args) {

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "bridge/call_pool.h"
 #include "bridge/request_guard.h"
@@ -28,8 +30,8 @@ class Server {
   const RequestGuard& guard() const { return *guard_; }
   void set_guard(RequestGuard guard) { guard_ = std::make_unique<RequestGuard>(std::move(guard)); }
 
-  // Runs one call frame's operation on the pool and hands the reply frame to reply.
-  void dispatch(std::string frame, std::function<void(std::string reply)> reply);
+  // Runs one call frame's operation on the pool; its reply goes to page.
+  void dispatch(std::string frame, std::weak_ptr<PageSocket> page);
 
   // Page calls: any thread may send; they go to every connected page.
   void send_page_call(std::string_view function, const json& args);
@@ -52,6 +54,13 @@ class Server {
   std::set<std::shared_ptr<PageSocket>> pages_;
   bool page_ever_connected_ = false;
   boost::asio::steady_timer idle_timer_;
+
+  // Replies finished on pool threads wait here for the io thread, which takes
+  // them in batches: one wake-up serves every reply that is ready.
+  void deliver_replies();
+  std::mutex replies_mutex_;
+  std::vector<std::pair<std::weak_ptr<PageSocket>, std::string>> ready_replies_;
+  bool delivery_scheduled_ = false;
 
   std::mutex flush_mutex_;
   std::condition_variable flushed_;
