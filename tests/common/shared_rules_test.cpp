@@ -29,7 +29,7 @@ TEST(FailureText, SystemFailuresNameThePath) {
   std::error_code code;
   std::filesystem::remove("/nonexistent-folder/x/y");
   try {
-    std::filesystem::file_size("/nonexistent-folder/file");
+    (void)std::filesystem::file_size("/nonexistent-folder/file");
   } catch (const std::exception& failure) {
     EXPECT_EQ(failure_text(failure), "[Errno 2] No such file or directory: '/nonexistent-folder/file'");
   }

@@ -42,7 +42,9 @@ TEST(EventLog, LineFormAndTextFormOfValues) {
   ASSERT_EQ(lines.size(), std::size(cases));
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(without_number(lines[i]), cases[i].expected);
-    if (i > 0) EXPECT_EQ(number_of(lines[i]), number_of(lines[i - 1]) + 1);
+    if (i > 0) {
+      EXPECT_EQ(number_of(lines[i]), number_of(lines[i - 1]) + 1);
+    }
   }
 }
 
