@@ -321,7 +321,12 @@ TEST_F(Load, EightPagesAndTwoReadersLoseNothingAndLeakNothing) {
   EXPECT_EQ(descriptors_added(before, after), std::vector<std::string>{});
   EXPECT_EQ(after.descriptors.size(), before.descriptors.size());
   EXPECT_LE(after.threads, before.threads + 2 * kConnections);
+  // Under the sanitizers freed memory is held in quarantine and every access
+  // has shadow bookkeeping, so the host's size says nothing about leaks there
+  // (LeakSanitizer checks those).
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   EXPECT_LE(after.resident_kb, at_start.resident_kb + 20 * 1024);
+#endif
 
   size_t reader_lines = 0;
   for (const auto& feeder : feeders) reader_lines += feeder->lines_written();
