@@ -9,8 +9,6 @@ using quorvel::testing::exists;
 using quorvel::testing::read_file;
 using quorvel::testing::write_file;
 
-const json kDone = {{"success", 1}, {"a", ""}, {"b", nullptr}};
-
 TEST_F(NotesTest, DictPullOfAnEmptyFileIsAnEmptyMapping) {
   write_file(dict_path("d"), "");
   EXPECT_EQ(run("dict", "pull", {"d"}), json({{"success", 1}, {"a", json::object()}, {"b", nullptr}}));

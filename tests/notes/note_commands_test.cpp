@@ -9,8 +9,6 @@ using quorvel::testing::exists;
 using quorvel::testing::read_file;
 using quorvel::testing::write_file;
 
-const json kDone = {{"success", 1}, {"a", ""}, {"b", nullptr}};
-
 json notes_in(const std::string& path) { return read_yaml_document(read_file(path)); }
 
 TEST_F(NotesTest, NotePullAnswersAllNotesWhenTheNameExists) {

@@ -14,6 +14,9 @@
 
 namespace quorvel::notes::testing {
 
+// The reply of a command that is done and has nothing to give back.
+inline const json kDone = {{"success", 1}, {"a", ""}, {"b", nullptr}};
+
 class NotesTest : public ::testing::Test {
  protected:
   quorvel::testing::TempHome home;
