@@ -13,6 +13,7 @@
 #include "bridge/diagnostics.h"
 #include "common/app_paths.h"
 #include "common/path_join.h"
+#include "common/system_info.h"
 
 extern char** environ;
 
@@ -40,14 +41,6 @@ bool start_detached(const std::vector<std::string>& argv) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) diagnostic("the browser command ended with a failure");
   }).detach();
   return true;
-}
-
-bool on_search_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "/usr/local/bin:/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');)
-    if (!folder.empty() && ::access(join_path(folder, program).c_str(), X_OK) == 0) return true;
-  return false;
 }
 
 // BROWSER holds commands separated by ":"; "%s" stands for the URL, else the
@@ -90,14 +83,14 @@ void open_window(const WindowRequest& request) {
   const std::string profile =
       join_path(cache && *cache ? std::string(cache) : join_path(home_folder(), ".cache"), "quorvel/browser-profile");
   for (const auto& program : candidates) {
-    if (!on_search_path(program)) continue;
+    if (!find_program(program)) continue;
     if (start_detached({program, "--app=" + request.url,
                         "--window-size=" + std::to_string(request.width) + "," + std::to_string(request.height),
                         "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check"}))
       return;
   }
   for (const char* opener : {"xdg-open", "open"}) {
-    if (on_search_path(opener) && start_detached({opener, request.url})) return;
+    if (find_program(opener) && start_detached({opener, request.url})) return;
   }
   diagnostic("no browser could be started; open the URL above by hand");
 }
