@@ -16,8 +16,9 @@ json read_data_file(const std::string& path);
 // one step. Nothing is written when change throws.
 void update_data_file(const std::string& path, const std::function<void(json& document)>& change);
 
-// The written form: four-space indent, ", " free member lines, ": " after
-// names, every character outside ASCII as lowercase \u escapes, no final line end.
+// The written form: four spaces of indent per level, one member or element
+// per line, ": " after names, DEL and every character outside ASCII as
+// lowercase \u escapes, no final line end.
 std::string data_file_text(const json& document);
 
 }  // namespace quorvel::prefs
